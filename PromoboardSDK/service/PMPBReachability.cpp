@@ -1,6 +1,5 @@
 #include "PromoboardSDK/service/PMPBReachability.h"
 
-#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
@@ -86,7 +85,6 @@ bool PMPBReachability::connectionRequired() const
 
 PMPBReachability::NetworkStatus PMPBReachability::networkStatusForFlags(net::ReachabilityFlags flags)
 {
-    fnd::log(flagsDescription(flags, "networkStatusForFlags"));
     if (!(flags & net::kReachabilityFlagsReachable))
         return NotReachable;
     NetworkStatus status = NotReachable;
@@ -102,26 +100,6 @@ PMPBReachability::NetworkStatus PMPBReachability::networkStatusForFlags(net::Rea
 
 PMPBReachability::NetworkStatus PMPBReachability::localWiFiStatusForFlags(net::ReachabilityFlags flags)
 {
-    fnd::log(flagsDescription(flags, "localWiFiStatusForFlags"));
     const auto both = net::kReachabilityFlagsReachable | net::kReachabilityFlagsIsDirect;
     return (flags & both) == both ? ReachableViaWiFi : NotReachable;
-}
-
-std::string PMPBReachability::flagsDescription(net::ReachabilityFlags flags, std::string_view caller)
-{
-    const auto letter = [flags](net::ReachabilityFlags flag, char set) { return (flags & flag) ? set : '-'; };
-    std::string text = "Reachability Flag Status: ";
-    text += letter(net::kReachabilityFlagsIsWWAN, 'W');
-    text += letter(net::kReachabilityFlagsReachable, 'R');
-    text += ' ';
-    text += letter(net::kReachabilityFlagsTransientConnection, 't');
-    text += letter(net::kReachabilityFlagsConnectionRequired, 'c');
-    text += letter(net::kReachabilityFlagsConnectionOnTraffic, 'C');
-    text += letter(net::kReachabilityFlagsInterventionRequired, 'i');
-    text += letter(net::kReachabilityFlagsConnectionOnDemand, 'D');
-    text += letter(net::kReachabilityFlagsIsLocalAddress, 'l');
-    text += letter(net::kReachabilityFlagsIsDirect, 'd');
-    text += ' ';
-    text += caller;
-    return text;
 }

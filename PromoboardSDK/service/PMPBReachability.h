@@ -41,8 +41,6 @@ public:
     bool connectionRequired() const;
     static NetworkStatus networkStatusForFlags(net::ReachabilityFlags flags);
     static NetworkStatus localWiFiStatusForFlags(net::ReachabilityFlags flags);
-    // "Reachability Flag Status: WR tcCiDld caller": a letter per set flag.
-    static std::string flagsDescription(net::ReachabilityFlags flags, std::string_view caller);
 
     bool localWiFiRef() const { return localWiFiRef_; }
 

@@ -79,8 +79,8 @@ void FilterPreviewVC::setUpArrowsAndRandom()
         if (m_presetPreview)
             arrow->setEnabled(false);
     }
-    if (!m_presetPreview)
-        topToolBarBackgroundImageView->setImage(gfx::Image::named(kTopBarWithArrowsImageName));
+    topToolBarBackgroundImageView->setImage(m_presetPreview ? gfx::ImageRef()
+                                                            : gfx::Image::named(kTopBarWithArrowsImageName));
 }
 
 void FilterPreviewVC::installShakeObserver()
@@ -110,11 +110,17 @@ void FilterPreviewVC::removeShakeObserver()
 
 void FilterPreviewVC::setPresetPreview(bool on)
 {
+    const bool changed = on != m_presetPreview;
     if (on && !m_presetPreview)
         validateSlidersAnimated(true);
     m_presetPreview = on;
-    if (isViewLoaded())
-        validateDrawMaskAvailability();
+    if (!isViewLoaded())
+        return;
+    validateDrawMaskAvailability();
+    // Back and Forward step through the effects of the browsed list: a
+    // preset has none to step to, whichever panel it took over.
+    if (changed)
+        setUpArrowsAndRandom();
 }
 
 void FilterPreviewVC::inSliderAnimation(bool animated, const std::function<void()>& changes)

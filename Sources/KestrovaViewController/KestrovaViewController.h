@@ -417,6 +417,9 @@ public:
     // The seed of the random effect instead of the time (tests).
     void setRandomEffectSeed(std::optional<unsigned> seed) { m_random_effect_seed = seed; }
     ui::View* ownerView() override { return view().get(); }
+    // The top of the bottom panel (the preview toolbar), which lies over the
+    // docked lists' foot.
+    std::optional<ui::Float> listsCoveredBelow() override;
 
     // ======== Effect preview and full-size apply
     void show_preview(const std::shared_ptr<PostProcess>& effect, bool withApply, bool showRandom);

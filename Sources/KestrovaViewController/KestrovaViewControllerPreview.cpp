@@ -237,11 +237,9 @@ void KestrovaViewController::leavePreviewToolbar(int newTool)
 void KestrovaViewController::markTriedEffectInLists()
 {
     // The bottom panel lies over the docked lists' foot: the marked row is
-    // shown above it.
-    const ui::View& cover = m_root_toolbar_down ? *m_root_toolbar_down : *view();
-    const ui::Float coveredBelow = m_root_toolbar_down
-        ? cover.convertPointToView({0, 0}, nullptr).y
-        : cover.convertPointToView({0, cover.bounds().maxY()}, nullptr).y;
+    // shown above it (without one, nothing lies below the screen's foot).
+    const ui::Float coveredBelow =
+        listsCoveredBelow().value_or(view()->convertPointToView({0, view()->bounds().maxY()}, nullptr).y);
     fnd::Notification marked{std::string(kPostProcessesPresetsCellNeedDeselectAll), static_cast<const void*>(nullptr),
                              fnd::Value::dictionary({{std::string(kPostProcessNeedReloadTableView), true},
                                                      {std::string(kPostProcessCoveredBelow), double(coveredBelow)}})};
@@ -249,6 +247,13 @@ void KestrovaViewController::markTriedEffectInLists()
     if (m_filter_preview_vc && m_selected_pp)
         marked.setUserObject(std::string(kPostProcessFilter), m_selected_pp);
     fnd::NotificationCenter::defaultCenter().post(marked);
+}
+
+std::optional<ui::Float> KestrovaViewController::listsCoveredBelow()
+{
+    if (!m_root_toolbar_down)
+        return std::nullopt;
+    return m_root_toolbar_down->convertPointToView({0, 0}, nullptr).y;
 }
 
 void KestrovaViewController::closePreviewToolbar()

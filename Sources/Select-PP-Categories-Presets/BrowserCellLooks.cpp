@@ -1,5 +1,7 @@
 #include "Select-PP-Categories-Presets/BrowserCellLooks.h"
 
+#include <algorithm>
+
 namespace browser_cell_looks {
 
 CellFrame buildCellFrame(ui::TableViewCell& cell, const ui::Rect& thumbnailFrame)
@@ -45,16 +47,27 @@ void showSelected(bool selected, ui::View& highlight, const std::vector<LabelPai
     }
 }
 
-void applyEditLook(bool editing, ui::View& mainView, const std::vector<ui::View*>& fading)
+void applyEditLook(bool editing, ui::View& mainView, const ui::View& thumbnail, const std::vector<ui::View*>& fading)
 {
     ui::View::beginAnimations(kEditAnimation);
     ui::View::setAnimationDuration(kEditDuration);
     ui::Rect frame = mainView.frame();
-    frame.origin.x = editing ? kEditShift : 0;
+    frame.origin.x = editing ? ui::TableViewCell::kEditingControlWidth - thumbnail.frame().minX() : 0;
     mainView.setFrame(frame);
     for (ui::View* view : fading)
         view->setAlpha(editing ? 0 : 1);
     ui::View::commitAnimations();
+}
+
+void endTextsBeforeRowEnd(ui::TableViewCell& cell, const ui::View& mainView, ui::Float end,
+                          const std::vector<ui::Label*>& labels)
+{
+    const ui::Float rowEnd = cell.contentView()->bounds().width() - mainView.frame().minX() - kRowEndGap;
+    for (ui::Label* label : labels) {
+        ui::Rect frame = label->frame();
+        frame.size.width = std::max<ui::Float>(0, std::min(end, rowEnd) - frame.minX());
+        label->setFrame(frame);
+    }
 }
 
 }  // namespace browser_cell_looks

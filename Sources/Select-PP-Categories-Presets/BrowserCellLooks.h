@@ -24,9 +24,17 @@ struct LabelPair {
 };
 void showSelected(bool selected, ui::View& highlight, const std::vector<LabelPair>& labels);
 
-// The edit look: the cell's main view slides left by the width of the delete
-// control and the views that make no sense while editing fade out.
-void applyEditLook(bool editing, ui::View& mainView, const std::vector<ui::View*>& fading);
+// The edit look: the cell's main view slides so that the thumbnail stands
+// just right of the delete control (the rows are not indented, and the
+// control's red minus would lie over it), and the views that make no sense
+// while editing fade out.
+void applyEditLook(bool editing, ui::View& mainView, const ui::View& thumbnail, const std::vector<ui::View*>& fading);
+
+// The labels end a gap before what the table puts at the row's right end
+// (the reorder control, a swipe's Hide or Delete button), and never past
+// `end` in the main view: a long text shrinks, then ends in an ellipsis.
+void endTextsBeforeRowEnd(ui::TableViewCell& cell, const ui::View& mainView, ui::Float end,
+                          const std::vector<ui::Label*>& labels);
 
 // The frame of an effect or preset row: the cell sized to its row, the main
 // view that slides in edit mode, the selection highlight in it and the thumbnail.
@@ -46,6 +54,7 @@ inline constexpr const char* kSelectionAnimation = "SelectPostProcessCellSetHigl
 inline constexpr const char* kEditAnimation = "HackAnimation";
 inline constexpr double kSelectionDelay = 0.2;
 inline constexpr double kEditDuration = 0.3;
-inline constexpr ui::Float kEditShift = -32;
+// The room between a row's texts and the controls at its right end.
+inline constexpr ui::Float kRowEndGap = 4;
 
 }  // namespace browser_cell_looks

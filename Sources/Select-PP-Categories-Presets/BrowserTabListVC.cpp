@@ -111,6 +111,12 @@ void BrowserTabListVC::showMarkedRow(const ui::IndexPath& row)
 
 void BrowserTabListVC::viewWillAppear(bool) { layOutTitle(); }
 
+void BrowserTabListVC::viewDidAppear(bool)
+{
+    auto mainScreen = owner();
+    keepRowsClearOfCover(mainScreen ? mainScreen->listsCoveredBelow() : std::nullopt);
+}
+
 void BrowserTabListVC::showTitle()
 {
     if (!m_title)

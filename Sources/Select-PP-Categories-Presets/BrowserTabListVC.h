@@ -45,6 +45,9 @@ public:
     void viewDidLoad() override;
     // The title takes the room its bar's shown buttons leave.
     void viewWillAppear(bool animated) override;
+    // A list opened while the owner's toolbar covers its foot (a category
+    // chosen during a preview) ends with its last row above the toolbar.
+    void viewDidAppear(bool animated) override;
 
     // Every row of the lists moves in edit mode, without indentation; a swipe
     // first leaves the effect preview.

@@ -90,6 +90,14 @@ void SelectPostProcessCell::setSelected(bool selected, bool animated)
 
 void SelectPostProcessCell::setEditing(bool editing, bool animated)
 {
-    browser_cell_looks::applyEditLook(editing, *_mainCellView, {m_hiding_view.get()});
+    // The number would stand under the delete control.
+    browser_cell_looks::applyEditLook(editing, *_mainCellView, *m_img_view, {m_hiding_view.get(), m_pp_index.get()});
     ui::TableViewCell::setEditing(editing, animated);
+}
+
+void SelectPostProcessCell::layoutSubviews()
+{
+    ui::TableViewCell::layoutSubviews();
+    browser_cell_looks::endTextsBeforeRowEnd(*this, *_mainCellView, kTextLeft + kTextWidth,
+                                             {m_pp_name.get(), m_pp_name_selected.get(), m_lbl_category.get()});
 }

@@ -33,6 +33,7 @@ public:
 
     void setSelected(bool selected, bool animated) override;
     void setEditing(bool editing, bool animated) override;
+    void layoutSubviews() override;
 
     BorderedImageView* img_view() const { return m_img_view.get(); }
     ui::Label* pp_name() const { return m_pp_name.get(); }

@@ -58,6 +58,10 @@ public:
     // ---- the photo as loaded, and where to show it over the main screen
     virtual gfx::ImageRef originalImage() = 0;
     virtual ui::View* ownerView() = 0;
+    // The window's y from which a panel of the owner (the preview toolbar)
+    // lies over the lists' foot; none while nothing does. A list that comes
+    // into view keeps its last rows above it.
+    virtual std::optional<gfx::Float> listsCoveredBelow() { return std::nullopt; }
 
     // The effect-preview tool mode, which the lists leave before editing.
     static constexpr int kEffectPreviewTool = 4;

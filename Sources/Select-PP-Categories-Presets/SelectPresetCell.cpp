@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kEditImageName = "preset_edit.png";
 constexpr const char* kShareImageName = "preset_share.png";
+const ui::Rect kPresetNameFrame(140, 36, 170, 40);
 
 }  // namespace
 
@@ -30,8 +31,8 @@ SelectPresetCell::SelectPresetCell()
     _mainCellView->addSubview(_loadingImageIndicator);
 
     const ui::Color lit = browser_cell_looks::kLitTextColor;
-    m_pp_name = ui::makeLabel(ui::Rect(140, 36, 170, 40), "", ui::Font::boldSystemFont(16), ui::Color::white());
-    m_pp_name_selected = ui::makeLabel(ui::Rect(140, 36, 170, 40), "", ui::Font::boldSystemFont(16), lit);
+    m_pp_name = ui::makeLabel(kPresetNameFrame, "", ui::Font::boldSystemFont(16), ui::Color::white());
+    m_pp_name_selected = ui::makeLabel(kPresetNameFrame, "", ui::Font::boldSystemFont(16), lit);
     _effectsCountLabel = ui::makeLabel(ui::Rect(140, 76, 60, 20), "", ui::Font::systemFont(14), ui::Color::gray(0.7f));
     _effectsCountLabelSelected = ui::makeLabel(ui::Rect(140, 76, 60, 20), "", ui::Font::systemFont(14), lit);
     for (auto* selected : {m_pp_name_selected.get(), _effectsCountLabelSelected.get()})
@@ -124,6 +125,13 @@ void SelectPresetCell::setSelected(bool selected, bool animated)
 void SelectPresetCell::setEditing(bool editing, bool animated)
 {
     setClipsToBounds(false);
-    browser_cell_looks::applyEditLook(editing, *_mainCellView, {_btnEdit.get(), _btnShare.get()});
+    browser_cell_looks::applyEditLook(editing, *_mainCellView, *m_img_view, {_btnEdit.get(), _btnShare.get()});
     ui::TableViewCell::setEditing(editing, animated);
+}
+
+void SelectPresetCell::layoutSubviews()
+{
+    ui::TableViewCell::layoutSubviews();
+    browser_cell_looks::endTextsBeforeRowEnd(*this, *_mainCellView, kPresetNameFrame.maxX(),
+                                             {m_pp_name.get(), m_pp_name_selected.get()});
 }

@@ -40,6 +40,7 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     scrollView->setBackgroundColor(ui::Color::clear());
     scrollView->setShowsHorizontalScrollIndicator(false);
     scrollView->setShowsVerticalScrollIndicator(false);
+    scrollView->setWheelZooms(true);
     auto imageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kWindowSide, kWindowSide));
     scrollView->addSubview(imageView);
     root->addSubview(scrollView);

@@ -202,14 +202,14 @@ void NavigationBar::layoutSubviews()
         const Size s = left_->bounds().size;
         left_->setFrame(Rect(5, rowTop + std::round((b.height() - s.height) / 2), s.width, s.height));
         addSubview(left_);
-        leftEdge = left_->frame().maxX() + 5;
+        leftEdge = left_->frame().maxX() + kTitleGap;
     }
     if (right_) {
         const Size s = right_->bounds().size;
         right_->setFrame(
             Rect(b.width() - 5 - s.width, rowTop + std::round((b.height() - s.height) / 2), s.width, s.height));
         addSubview(right_);
-        rightEdge = right_->frame().minX() - 5;
+        rightEdge = right_->frame().minX() - kTitleGap;
     }
     const std::string title = top ? top->title() : std::string();
     const auto [titleX, titleWidth] =

@@ -108,6 +108,9 @@ public:
     Size sizeThatFits(Size size) const override;
     static constexpr Float kHeight = 44;
     static constexpr Float kHeightWithPrompt = 74;
+    // The least room between the title and a button beside it: closer, the
+    // two read as one.
+    static constexpr Float kTitleGap = 12;
 
 private:
     void refresh();

@@ -396,7 +396,7 @@ Float ScrollView::wheelTarget(Float offset, Float lines, Float lo, Float hi, Flo
 
 bool ScrollView::scrollWheel(const ScrollWheel& wheel)
 {
-    if (wheel.isZoom())
+    if (wheel.isZoom() || wheelZooms_)
         return wheelZoom(wheel);
     if (!scrollEnabled_ || tracking_)
         return false;

@@ -127,6 +127,9 @@ public:
     // the turn to the view around it. Ctrl+wheel zooms a zooming content
     // about the pointer. Nothing is tapped.
     bool scrollWheel(const ScrollWheel& wheel) override;
+    // A photo to frame under a window (the square maker) zooms with the
+    // plain wheel too, as the editor's other photos do; a finger still pans it.
+    void setWheelZooms(bool on) { wheelZooms_ = on; }
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -214,6 +217,7 @@ private:
     Float decelerationRate_ = kDecelerationRateNormal;
     Float zoomScale_ = 1, minimumZoomScale_ = 1, maximumZoomScale_ = 1;
     bool bouncesZoom_ = true;
+    bool wheelZooms_ = false;
 
     std::optional<Motion> motion_;
 

@@ -98,7 +98,7 @@ TEST_F(PrintTest, AJobThatFailsIsLoggedAndShownAsAFailure)
 
 // Print and Share with a preview open press the toolbar's Apply; the panel
 // or the chooser comes only once that apply has ended, and not at all when
-// it was cancelled.
+// it was cancelled. The chooser's Cancel leaves the effect applied.
 TEST_F(PrintTest, WithAPreviewOpenTheEffectIsAppliedFirst)
 {
     struct Case {
@@ -143,6 +143,13 @@ TEST_F(PrintTest, WithAPreviewOpenTheEffectIsAppliedFirst)
         } else {
             EXPECT_EQ(c->image_service_select_vc()->image(), c->selected_image());
             EXPECT_EQ(c->presentedViewController(), c->image_service_select_vc());
+            // The chooser's Cancel shares nothing and takes nothing back.
+            const gfx::ImageRef applied = c->selected_image();
+            ASSERT_TRUE(driver.tap(buttonIn(*c->image_service_select_vc()->view(), "Cancel")));
+            settle();
+            EXPECT_FALSE(c->presentedViewController());
+            EXPECT_EQ(c->selected_image(), applied);
+            EXPECT_EQ(c->cur_undo_img(), 1);
         }
     }
 }

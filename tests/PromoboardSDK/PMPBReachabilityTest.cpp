@@ -3,6 +3,8 @@
 
 #include "PromoServiceTestSupport.h"
 
+#include "support/LogCapture.h"
+
 #include "foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +45,6 @@ TEST(PMPBReachabilityFlagsTest, StatusesFollowTheFlags)
     EXPECT_EQ(
         PMPBReachability::localWiFiStatusForFlags(net::kReachabilityFlagsReachable | net::kReachabilityFlagsIsDirect),
         PMPBReachability::ReachableViaWiFi);
-}
-
-TEST(PMPBReachabilityFlagsTest, TheLogLineHasALetterPerSetFlag)
-{
-    EXPECT_EQ(PMPBReachability::flagsDescription(net::kReachabilityFlagsIsWWAN | net::kReachabilityFlagsReachable |
-                                                     net::kReachabilityFlagsConnectionRequired |
-                                                     net::kReachabilityFlagsIsDirect,
-                                                 "caller"),
-              "Reachability Flag Status: WR -c----d caller");
-    EXPECT_EQ(PMPBReachability::flagsDescription(0, "x"), "Reachability Flag Status: -- ------- x");
 }
 
 class PMPBReachabilityTest : public promo_test::PromoServiceTest {
@@ -97,8 +89,11 @@ TEST_F(PMPBReachabilityTest, AnotherWrappersChangeIsRelayedButLeavesConnected)
     EXPECT_TRUE(PMSDKWebService::isConnected());
 }
 
-TEST_F(PMPBReachabilityTest, AStartedWrapperReportsItsFirstReadingAndLaterChanges)
+// The readings are the client's own business: none of them, the first or a
+// change, is news for the log.
+TEST_F(PMPBReachabilityTest, AStartedWrapperReportsItsFirstReadingAndLaterChangesToNoLog)
 {
+    testing_support::LogCapture log;
     auto probe = PMPBReachability::reachabilityWithHostName("promotion.test");
     ASSERT_TRUE(probe);
     std::atomic<int> posts = 0;
@@ -107,13 +102,16 @@ TEST_F(PMPBReachabilityTest, AStartedWrapperReportsItsFirstReadingAndLaterChange
                                                          probe.get(), [&](const fnd::Notification&) { ++posts; });
     ASSERT_TRUE(probe->startNotifier());
     ASSERT_TRUE(runUntil([&] { return posts == 1; }));
+    EXPECT_EQ(probe->currentReachabilityStatus(), PMPBReachability::ReachableViaWiFi);
     table->setTable(promo_test::offlineTable());
     ASSERT_TRUE(runUntil([&] { return posts == 2; }));
+    EXPECT_EQ(probe->currentReachabilityStatus(), PMPBReachability::NotReachable);
     probe->stopNotifier();
     table->setTable(promo_test::onlineTable());
     runUntil([] { return false; }, 0.3);
     EXPECT_EQ(posts, 2);
     EXPECT_EQ(PMPBReachability::reachabilityWithHostName(""), nullptr);
+    EXPECT_FALSE(log.contains("Reachability")) << log.text();
 }
 
 }  // namespace

@@ -226,6 +226,36 @@ TEST_F(EffectListsTest, ALongNameStopsBeforeTheStar)
     }
 }
 
+// A swipe's Hide button takes the row's right end: the name and the category
+// stop before it (a long name shrinks, then ends in an ellipsis), and have
+// their room back once the button goes.
+TEST_F(EffectListsTest, TheSwipesHideButtonLeavesTheNameAndCategoryClear)
+{
+    owner = std::make_shared<browser_test::RecordingOwner>(
+        kvc_test::fakeCatalogue({{"Horizontal Blur", "Blur"}, {"Brush Strokes Impressionist Wide", "Artistic Long"}}));
+    openBrowser(Tab::kAllEffectsTab);
+    auto* all = visible<PostProcessesListVC>();
+    for (int row = 0; row < 2; ++row) {
+        SelectPostProcessCell& cell = cellAt(*all, row);
+        SCOPED_TRACE(cell.pp_name()->text());
+        const ui::Float roomBefore = cell.pp_name()->bounds().width();
+        const ui::Point centre = driver.centerOf(cell);
+        driver.drag(centre, {centre.x - 150, centre.y});
+        settle();
+        const ui::Button* hide = cell.deleteConfirmationButton();
+        ASSERT_TRUE(hide) << "the swipe shows no Hide button";
+        EXPECT_EQ(hide->currentTitle(), "Hide");
+        const ui::Rect hideShown = hide->convertRectToView(hide->bounds(), nullptr);
+        for (const ui::Label* text : {cell.pp_name(), cell.pp_name_selected(), cell.lbl_category()})
+            EXPECT_FALSE(text->convertRectToView(text->bounds(), nullptr).intersects(hideShown)) << text->text();
+        screenshot("row" + std::to_string(row));
+        driver.tap(ui::Point(centre.x - 100, centre.y));
+        settle();
+        ASSERT_FALSE(cell.showingDeleteConfirmation());
+        EXPECT_EQ(cell.pp_name()->bounds().width(), roomBefore);
+    }
+}
+
 // A category's first effect follows its bar at once: no empty band above it.
 TEST_F(EffectListsTest, ACategorysFirstEffectStandsRightUnderItsBar)
 {

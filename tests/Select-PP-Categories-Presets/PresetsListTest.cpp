@@ -169,6 +169,33 @@ TEST_F(PresetsListTest, DeletingBySwipeTakesThePresetItsPreviewAndItsRow)
     EXPECT_EQ(shownNames(list), (std::vector<std::string>{"Cold"}));
 }
 
+// In edit mode a row's thumbnail stands whole right of the red minus, and
+// the name stops before the reorder control, and before the Delete button the
+// minus brings.
+TEST_F(PresetsListTest, EditModeShowsTheWholeThumbnailBesideTheMinusAndTheNameBeforeTheControls)
+{
+    addPreset("Evening light over the old harbour", 2);
+    PresetsListVC& list = openPresets();
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Edit list")));
+    settle();
+    SelectPresetCell& cell = cellAt(list, 0);
+    ASSERT_TRUE(cell.isEditing());
+    ASSERT_TRUE(cell.editingControl() && cell.reorderControl());
+    const auto shown = [](const ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); };
+    const ui::Rect row = shown(cell);
+    const ui::Rect thumbnail = shown(*cell.img_view());
+    EXPECT_GE(thumbnail.minX(), shown(*cell.editingControl()).maxX()) << "the minus lies over the thumbnail";
+    EXPECT_GE(thumbnail.minX(), row.minX());
+    EXPECT_LE(thumbnail.maxX(), row.maxX());
+    EXPECT_FALSE(shown(*cell.pp_name()).intersects(shown(*cell.reorderControl())));
+    screenshot("editing");
+
+    ASSERT_TRUE(driver.tap(cell.editingControl()));
+    settle();
+    ASSERT_TRUE(cell.showingDeleteConfirmation());
+    EXPECT_FALSE(shown(*cell.pp_name()).intersects(shown(*cell.deleteConfirmationButton())));
+}
+
 TEST_F(PresetsListTest, AMoveReordersTheSavedList)
 {
     for (const char* name : {"A", "B", "C"})

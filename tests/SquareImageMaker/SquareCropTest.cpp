@@ -35,6 +35,36 @@ void zoomTwiceAndPan(SquareImageMakerController& controller, ui::HeadlessDriver&
     controller.scrollView()->setContentOffset(ui::Point{300, 200});
 }
 
+// The wheel zooms the photo about the pointer, as over the editor's other
+// photos: the point of the photo under it stays there, and the zoom keeps
+// between one and three.
+TEST_F(SquareCrop, TheWheelZoomsAboutThePointerBetweenOneAndThree)
+{
+    auto controller = open(photo(3000, 2000));
+    ui::ScrollView& scroll = *controller->scrollView();
+    const ui::Rect window = scroll.convertRectToView(scroll.bounds(), nullptr);
+    const ui::Point pointer(window.minX() + 150, window.minY() + 450);
+    // The photo's point under the pointer, in the unzoomed content.
+    const auto underPointer = [&] {
+        const ui::Point inView = scroll.convertPointFromView(pointer, nullptr);
+        return ui::Point(inView.x / scroll.zoomScale(), inView.y / scroll.zoomScale());
+    };
+    const ui::Point before = underPointer();
+
+    ASSERT_TRUE(driver.turnWheel(pointer, 0, 1));
+    EXPECT_GT(scroll.zoomScale(), 1.0f);
+    EXPECT_NEAR(underPointer().x, before.x, 0.5f);
+    EXPECT_NEAR(underPointer().y, before.y, 0.5f);
+
+    for (int notch = 0; notch < 40; ++notch)
+        driver.turnWheel(pointer, 0, 1);
+    EXPECT_EQ(scroll.zoomScale(), 3.0f);
+    for (int notch = 0; notch < 40; ++notch)
+        driver.turnWheel(pointer, 0, -1);
+    EXPECT_EQ(scroll.zoomScale(), 1.0f);
+    EXPECT_FALSE(driver.turnWheel(pointer, 0, -1)) << "nothing to zoom out below one";
+}
+
 }  // namespace
 
 TEST_F(SquareCrop, OKCutsTheSquareTheWindowShowsAtThePhotosResolution)

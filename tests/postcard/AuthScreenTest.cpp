@@ -12,7 +12,11 @@
 #include "uikit/AlertView.h"
 #include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
+#include "uikit/ImageView.h"
 #include "uikit/Label.h"
+#include "uikit/TableViewCell.h"
+
+#include "graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,32 @@ TEST_F(AuthScreen, AddressesAreCheckedBeforeAnyRequestAndSentTrimmed)
     for (const auto& request : accountRequests("exists"))
         sent.push_back(request.fields().at("email"));
     EXPECT_EQ(sent, (std::vector<std::string>{"ann@example.com", "a.b+c@x-y.org"}));
+}
+
+// The e-mail and the password rows share their background, so it shows no
+// sign of either field (an envelope beside the password would say "e-mail"):
+// between the row's box edge and the field there is only the box's white.
+TEST_F(AuthScreen, TheRowBesideThePasswordFieldIsPlainWhite)
+{
+    toPasswordState();
+    const ui::TextField* password = field(Screen::kPasswordTag);
+    ASSERT_TRUE(password);
+    const auto* row = dynamic_cast<const ui::TableViewCell*>(password->superview()->superview());
+    ASSERT_TRUE(row);
+    const auto* background = dynamic_cast<const ui::ImageView*>(row->backgroundView());
+    ASSERT_TRUE(background && background->image()) << "the row's background is drawn from the bundle";
+    const ui::Rect rowShown = row->convertRectToView(row->bounds(), nullptr);
+    const ui::Rect fieldShown = password->convertRectToView(password->bounds(), nullptr);
+    const gfx::BitmapRef shot = driver.render()->uprightBitmap();
+    const std::vector<uint8_t> pixels = shot->pixels(gfx::AlphaInfo::NoneSkipLast);
+    const ui::Float scale = ui::Float(shot->width()) / driver.window().bounds().width();
+    int darkest = 255;
+    for (int y = int((rowShown.midY() - 8) * scale); y < int((rowShown.midY() + 8) * scale); ++y)
+        for (int x = int((rowShown.minX() + 13) * scale); x < int(fieldShown.minX() * scale); ++x) {
+            const uint8_t* pixel = &pixels[(size_t(y) * shot->width() + size_t(x)) * 4];
+            darkest = std::min({darkest, int(pixel[0]), int(pixel[1]), int(pixel[2])});
+        }
+    EXPECT_GT(darkest, 220) << "a mark beside the password field";
 }
 
 // A field the user emptied holds nothing: what it held before is never sent.

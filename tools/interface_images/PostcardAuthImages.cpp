@@ -1,7 +1,8 @@
-// The postcard sign-in screen's entry row: its background, a white box with
-// an envelope at the left end (left cap 45, one stretching column, then the
-// box's right end, its round corners whole in the 19 columns after it), and
-// the "Go" button at its right end.
+// The postcard sign-in screen's entry row: its background, a white box
+// (left cap 45, one stretching column, then the box's right end, its round
+// corners whole in the 19 columns after it), and the "Go" button at its right
+// end. The e-mail and the password rows share the background, so it shows no
+// sign of either field: the placeholder says which one it is.
 
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
@@ -19,16 +20,6 @@ void authEntryRow(gfx::BitmapContext& c)
     const gfx::Rect box(10.5f, 4.5f, w - 21, h - 9);
     fillRoundedRectVertically(c, box, 8, gfx::Color::white(), gfx::Color::gray(0.96f));
     strokeRoundedRect(c, box, 8, gfx::Color::gray(0.75f));
-    // The envelope: a grey outline with its flap's fold.
-    const gfx::Rect envelope(15.5f, h / 2 - 4.5f, 12, 9);
-    c.setStrokeColor(gfx::Color::gray(0.55f));
-    c.setLineWidth(1);
-    c.beginPath();
-    c.addRect(envelope);
-    c.moveTo(envelope.minX(), envelope.minY());
-    c.addLineTo(envelope.midX(), envelope.midY());
-    c.addLineTo(envelope.maxX(), envelope.minY());
-    c.strokePath();
 }
 
 void authGoButton(gfx::BitmapContext& c)

@@ -158,11 +158,7 @@ void PMPBWebView::showAlert(const std::string& titleKey, const std::string& text
 
 void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request, PageOutcome outcome)
 {
-    // The page before, still coming, gives way.
-    endPage(false);
-    webviewSpinner_->startAnimating();
     if (!request.url()) {
-        webviewSpinner_->stopAnimating();
         if (outcome)
             outcome(false);
         return;
@@ -170,7 +166,6 @@ void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request, PageOut
     const std::string text = request.url()->absoluteString();
     if (contains(text, "viewContentsUserReviews")) {
         const bool opened = ui::Application::sharedApplication().openURL(text);
-        webviewSpinner_->stopAnimating();
         if (outcome)
             outcome(opened);
         return;
@@ -178,7 +173,6 @@ void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request, PageOut
     const std::string referralRoot = fnd::Settings::shared().string(kShortLinkURLSetting);
     if (!referralRoot.empty() && contains(text, referralRoot)) {
         PMSDKiTunesOpener::sharedInstance()->openReferralURL(*request.url());
-        webviewSpinner_->stopAnimating();
         if (outcome)
             outcome(true);
         return;
@@ -192,10 +186,14 @@ void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request, PageOut
     net::URLRequest fetch = request;
     fetch.setValueForHTTPHeaderField(userAgent(), "User-Agent");
     currentRequest_ = fetch;
+    // The page before, still coming, gives way; a link that fetches nothing
+    // leaves it loading.
     if (connection_)
         connection_->cancel();
     receivedData_.clear();
+    endPage(false);
     pageOutcome_ = std::move(outcome);
+    webviewSpinner_->startAnimating();
     connection_ =
         net::URLConnection::connectionWithRequest(fetch, std::static_pointer_cast<PMPBWebView>(shared_from_this()));
 }
@@ -228,17 +226,13 @@ void PMPBWebView::connectionDidReceiveResponse(net::URLConnection&, const net::H
         return;
     logPageFailure(net::requestFailureCause(status));
     // The error body never reaches the view.
-    if (const auto connection = std::exchange(connection_, nullptr))
-        connection->cancel();
-    receivedData_.clear();
-    webviewSpinner_->stopAnimating();
+    stopFetching();
     if (status == 404)
         showAlert("PROMPT_PAGE_NOT_FOUND_TITLE", "PROMPT_PAGE_NOT_FOUND_TEXT");
     else if (status == 502)
         showAlert("PROMPT_SERVER_TOO_BUSY_TITLE", "PROMPT_SERVER_TOO_BUSY_TEXT");
     else
         showAlert("PROMPT_UNABLE_TO_ACCESS_PAGE_TITLE", "PROMPT_UNABLE_TO_ACCESS_PAGE_TEXT");
-    endPage(false);
     postCloseWebView();
 }
 

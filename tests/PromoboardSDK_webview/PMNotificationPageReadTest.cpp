@@ -71,6 +71,8 @@ protected:
         const int closesBefore = closes;
         ASSERT_TRUE(driver.tap(cellOf(row).get()));
         ASSERT_TRUE(panel->webViewOpen());
+        // The load starts on the main queue's next turn.
+        drainMainQueue();
         ASSERT_TRUE(runUntil(
             [&] { return closes > closesBefore || (view->currentRequest() && !view->webviewSpinner()->isAnimating()); },
             30));

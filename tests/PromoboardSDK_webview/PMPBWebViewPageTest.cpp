@@ -109,7 +109,8 @@ TEST_F(PMPBWebViewPageTest, StoreAndReferralLinksGoOutsideWithoutAFetch)
 // did not.
 TEST_F(PMPBWebViewPageTest, EachOpeningTellsOnceWhetherItsPageShowed)
 {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/page";
+    const testing_support::RefusingLoopbackPort refusing;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/page";
     struct Case {
         const char* name;
         std::string address;
@@ -153,6 +154,20 @@ TEST_F(PMPBWebViewPageTest, EachOpeningTellsOnceWhetherItsPageShowed)
     EXPECT_EQ(replacing, std::vector<bool>{true});
     EXPECT_EQ(stopped, std::vector<bool>{false});
     EXPECT_EQ(replaced, std::vector<bool>{false});
+
+    // A link that fetches nothing leaves the page still coming to show.
+    service->script("/page/slow", 200, "<html><body>late</body></html>", "held", "text/html");
+    std::vector<bool> goesOn, call;
+    view->startLoadingURLRequest(request(url("page/slow")), [&](bool shown) { goesOn.push_back(shown); });
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }, 30));
+    view->startLoadingURLRequest(request(url("appcall?x=1")), [&](bool shown) { call.push_back(shown); });
+    EXPECT_EQ(call, std::vector<bool>{false});
+    EXPECT_TRUE(goesOn.empty()) << "the page still comes";
+    EXPECT_TRUE(view->webviewSpinner()->isAnimating());
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([&] { return !goesOn.empty(); }, 30));
+    drainMainQueue();
+    EXPECT_EQ(goesOn, std::vector<bool>{true});
     EXPECT_EQ(closes, 0) << "no page failed";
 }
 

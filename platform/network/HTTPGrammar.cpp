@@ -81,11 +81,6 @@ std::optional<uint64_t> parseDecimal(std::string_view text)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexDigit(char c)
-{
-    return isDigit(c) ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
 bool isHTTPToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
 bool isHTTPFieldText(std::string_view text) { return std::all_of(text.begin(), text.end(), isFieldTextByte); }

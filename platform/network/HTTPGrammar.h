@@ -13,8 +13,6 @@ namespace net {
 
 // A decimal digit (DIGIT).
 bool isDigit(char c);
-// The value of a hexadecimal digit (HEXDIG, either case), -1 for any other byte.
-int hexDigit(char c);
 // A token: one or more of the characters a field name or coding is made of.
 bool isHTTPToken(std::string_view text);
 // The text of a field value or a reason phrase: space, tab, visible ASCII and

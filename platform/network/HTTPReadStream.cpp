@@ -2,13 +2,13 @@
 #include "network/Redirect.h"
 
 #include "foundation/Thread.h"
+#include "network/IPAddress.h"
 #include "network/NetworkErrors.h"
 #include "network/ProxySettings.h"
 #include "network/StreamSignal.h"
 #include "network/TLSSession.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstring>
 #include <poll.h>
 
@@ -21,12 +21,6 @@ constexpr size_t kInputSize = 64 * 1024;
 // for the client, so a slow reader holds the server back instead of memory.
 constexpr size_t kPendingLimit = 256 * 1024;
 constexpr size_t kBodyChunk = 64 * 1024;
-
-bool isNumericAddress(const std::string& host)
-{
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
 
 uint64_t nextGeneration()
 {
@@ -342,7 +336,7 @@ void HTTPReadStream::startResolving()
     int port = viaProxy ? chosenProxy_.port : request_.url().effectivePort();
     uint64_t generation = nextGeneration();
     resolveGeneration_ = generation;
-    if (isNumericAddress(host)) {
+    if (IPAddress::parse(host)) {
         signal_->setResolution(generation, Resolver::system()->resolve(host, port));
         return;
     }

@@ -1,5 +1,6 @@
 #include "network/HTTPResponseParser.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/StringUtils.h"
 #include "network/HTTPGrammar.h"
 #include "network/NetworkErrors.h"
@@ -295,8 +296,10 @@ fnd::Result<void> HTTPResponseParser::handleChunkSize()
     // Bare hexadecimal digits, then nothing or extensions: no sign, no "0x",
     // no white space but around an extension's ";".
     std::string_view line = line_;
-    const size_t digits = static_cast<size_t>(
-        std::find_if(line.begin(), line.end(), [](char c) { return hexDigit(c) < 0; }) - line.begin());
+    const size_t digits =
+        static_cast<size_t>(std::find_if(line.begin(), line.end(),
+                                         [](char c) { return fnd::hexDigitValue(static_cast<unsigned char>(c)) < 0; }) -
+                            line.begin());
     if (digits == 0)
         return fail("bad chunk size");
     if (!isChunkExtension(line.substr(digits)))
@@ -305,7 +308,7 @@ fnd::Result<void> HTTPResponseParser::handleChunkSize()
     for (char c : line.substr(0, digits)) {
         if (size > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) >> 4))
             return fail("chunk size overflows");
-        size = size * 16 + static_cast<uint64_t>(hexDigit(c));
+        size = size * 16 + static_cast<uint64_t>(fnd::hexDigitValue(static_cast<unsigned char>(c)));
     }
     if (size == 0) {
         state_ = State::Trailer;

@@ -212,9 +212,10 @@ fnd::Result<void> sendMail(const OutgoingMail& mail, const MailSettings& setting
     }
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(settings.requireStartTLS ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     // STARTTLS or smtps://: the TLS floor of every connection of the program.
+    // A libcurl on another TLS library takes no OpenSSL context: no mail then,
+    // rather than mail below the floor.
     const MailTLS tls{mailHost(settings.url), net::configuredCAFile()};
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, holdToTheTLSFloor);
+    CURLcode code = curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, holdToTheTLSFloor);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &tls);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeout * 1000));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(settings.timeout * 1000));
@@ -228,7 +229,8 @@ fnd::Result<void> sendMail(const OutgoingMail& mail, const MailSettings& setting
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkStop);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &shouldStop);
 
-    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_OK)
+        code = curl_easy_perform(c);
     fnd::Result<void> result;
     if (code != CURLE_OK)
         result = sendFailure(c, code, refusal, errorText, settings);

@@ -214,20 +214,43 @@ void routeLibraryLog(int /*level*/, const char* text)
     fnd::log("ImageMetadata: exiv2 warning: " + line);
 }
 
+// The XMP toolkit is not thread-safe and exports run on background queues:
+// the library takes this lock around its calls into the toolkit. The
+// shut-down at exit takes it too, so that it never frees what an export
+// still running reads. Recursive, since the library may call in again while
+// holding it. Never destroyed: an export may outlive the statics at exit.
+std::recursive_mutex& xmpToolkitLock()
+{
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+void lockXmpToolkit(void* lock, bool lockIt)
+{
+    auto* mutex = static_cast<std::recursive_mutex*>(lock);
+    if (lockIt)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
 // The EXIF library's log goes through ours, warnings and errors only; its XMP
-// toolkit is set up once here because its lazy set-up is not thread-safe and
-// exports run on background queues. What sets the toolkit up shuts it down
-// when the program ends, as the library asks: that releases the namespaces
-// the photos' XMP registered, each held in memory of its own that nothing
-// else frees, which a leak check at exit rightly reports as lost.
+// toolkit is set up once here because its lazy set-up is not thread-safe.
+// What sets the toolkit up shuts it down when the program ends, as the
+// library asks: that releases the namespaces the photos' XMP registered,
+// each held in memory of its own that nothing else frees, which a leak check
+// at exit rightly reports as lost.
 void setUpLibraryOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
         Exiv2::LogMsg::setHandler(routeLibraryLog);
-        Exiv2::XmpParser::initialize();
-        std::atexit([] { Exiv2::XmpParser::terminate(); });
+        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpToolkitLock());
+        std::atexit([] {
+            const std::lock_guard held(xmpToolkitLock());
+            Exiv2::XmpParser::terminate();
+        });
     });
 }
 

@@ -236,13 +236,8 @@ void KestrovaViewController::leavePreviewToolbar(int newTool)
 
 void KestrovaViewController::markTriedEffectInLists()
 {
-    // The bottom panel lies over the docked lists' foot: the marked row is
-    // shown above it (without one, nothing lies below the screen's foot).
-    const ui::Float coveredBelow =
-        listsCoveredBelow().value_or(view()->convertPointToView({0, view()->bounds().maxY()}, nullptr).y);
     fnd::Notification marked{std::string(kPostProcessesPresetsCellNeedDeselectAll), static_cast<const void*>(nullptr),
-                             fnd::Value::dictionary({{std::string(kPostProcessNeedReloadTableView), true},
-                                                     {std::string(kPostProcessCoveredBelow), double(coveredBelow)}})};
+                             fnd::Value::dictionary({{std::string(kPostProcessNeedReloadTableView), true}})};
     // Only an open toolbar has an effect being tried.
     if (m_filter_preview_vc && m_selected_pp)
         marked.setUserObject(std::string(kPostProcessFilter), m_selected_pp);

@@ -83,10 +83,12 @@ void BrowserTabListVC::reloadTable()
     m_table_view->layoutIfNeeded();
 }
 
-void BrowserTabListVC::keepRowsClearOfCover(std::optional<ui::Float> coveredBelow)
+void BrowserTabListVC::keepRowsClearOfCover()
 {
     if (!m_table_view)
         return;
+    const auto mainScreen = owner();
+    const std::optional<ui::Float> coveredBelow = mainScreen ? mainScreen->listsCoveredBelow() : std::nullopt;
     ui::Float covered = 0;
     if (coveredBelow && m_table_view->window()) {
         const ui::Rect shown = m_table_view->convertRectToView(m_table_view->bounds(), nullptr);
@@ -111,11 +113,7 @@ void BrowserTabListVC::showMarkedRow(const ui::IndexPath& row)
 
 void BrowserTabListVC::viewWillAppear(bool) { layOutTitle(); }
 
-void BrowserTabListVC::viewDidAppear(bool)
-{
-    auto mainScreen = owner();
-    keepRowsClearOfCover(mainScreen ? mainScreen->listsCoveredBelow() : std::nullopt);
-}
+void BrowserTabListVC::viewDidAppear(bool) { keepRowsClearOfCover(); }
 
 void BrowserTabListVC::showTitle()
 {

@@ -75,9 +75,9 @@ protected:
     // Reloads the table without the rows it had selected: the rows light up
     // again only for the item this list still holds as chosen.
     void reloadTable();
-    // Lets the table scroll its last rows above a panel that covers the
-    // window below `coveredBelow` (a window y; none when nothing covers).
-    void keepRowsClearOfCover(std::optional<ui::Float> coveredBelow);
+    // Lets the table scroll its last rows above the owner's panel that lies
+    // over the lists' foot (its listsCoveredBelow()), if one does.
+    void keepRowsClearOfCover();
     // Marks the row and scrolls the least that shows it whole, clear of the cover.
     void showMarkedRow(const ui::IndexPath& row);
     // The title label shows the screen's title, between the bar's buttons.

@@ -165,9 +165,9 @@ void PostProcessesListVC::deselectCell(const fnd::Notification& notification)
     if (!notification.userInfo()[kPostProcessNeedReloadTableView].boolValue() || _noNeedReloadTableView)
         return;
     reloadTable();
-    const fnd::Value* coveredBelow = notification.userInfo().find(kPostProcessCoveredBelow);
-    keepRowsClearOfCover(coveredBelow ? std::optional<ui::Float>(ui::Float(coveredBelow->doubleValue()))
-                                      : std::nullopt);
+    // The bottom panel lies over the docked lists' foot: the marked row is
+    // shown above it.
+    keepRowsClearOfCover();
     // The row of the effect being tried is marked and brought into view, as
     // it changes by Forward, Back or Random as well as by a tap.
     const auto row = std::find(m_filters.begin(), m_filters.end(), effect);

@@ -10,13 +10,10 @@
 // the tabs. An effect choice carries the effect as the user object
 // kPostProcessFilter; the main screen adds kPostProcessNeedReloadTableView (YES)
 // when the lists must also redraw, and then the list holding the effect shows
-// its row. kPostProcessCoveredBelow, when present, is the window's y below
-// which a panel covers the lists (the window's foot when none does), so the
-// shown row stays above it.
+// its row, above whatever its owner's listsCoveredBelow() says lies over it.
 inline constexpr std::string_view kPostProcessesPresetsCellNeedDeselectAll = "PostProcessesPresetsCellNeedDeselectAll";
 inline constexpr std::string_view kPostProcessFilter = "PostProcessFilter";
 inline constexpr std::string_view kPostProcessNeedReloadTableView = "PostProcessNeedReloadTableView";
-inline constexpr std::string_view kPostProcessCoveredBelow = "PostProcessCoveredBelow";
 
 // How the browser and the main screen drive the list shown in a tab.
 class SelectPostProcessVCTabList {

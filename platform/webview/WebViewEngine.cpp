@@ -26,6 +26,12 @@ namespace ui {
 
 namespace {
 
+// How often a load WebKit cancelled unasked starts again. On a busy machine
+// a retry is at times cancelled the same way; a few more let the page's own
+// request reach its certificate check, and a load cancelled that often is
+// reported as cancelled.
+constexpr int kCancelledLoadRetries = 3;
+
 // Schemes the page itself loads; an allowed navigation to any other is the
 // application's to open.
 bool pageLoadsScheme(const std::string& scheme)
@@ -467,7 +473,7 @@ bool WebViewEngine::cancelledUnasked(const GError* error) const
     const bool cancelled = error &&
         ((error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
          (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED));
-    return cancelled && loading_ && !failedThisLoad_ && !stopAsked_ && !retriedCancelled_ &&
+    return cancelled && loading_ && !failedThisLoad_ && !stopAsked_ && cancelledRetries_ < kCancelledLoadRetries &&
         navigations_ == navigationsAtStart_;
 }
 
@@ -479,7 +485,7 @@ void WebViewEngine::restartCancelledLoad(const std::string& url)
     // asked about, and WebKit 2.38 has no switch for that connection. Left
     // so, the page would stay blank; loaded again, its certificate is asked about.
     fnd::log("WebView: WebKit cancelled the load of " + addressForLog(url) + " unasked; it starts again");
-    retriedCancelled_ = true;
+    ++cancelledRetries_;
     failedThisLoad_ = true;  // this attempt ends here
     restarting_ = true;
     approvedNavigation_ = url;
@@ -513,7 +519,7 @@ void WebViewEngine::loadAsked()
 {
     awaitingLoad_ = true;
     retriedCertificate_ = false;
-    retriedCancelled_ = false;
+    cancelledRetries_ = 0;
     stopAsked_ = false;
     ++navigations_;
     armStallTimer();

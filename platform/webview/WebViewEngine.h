@@ -130,11 +130,12 @@ private:
     // (a page's new window, a page loaded again with its certificate).
     std::optional<std::string> approvedNavigation_;
     // A page whose certificate WebKit refused but the network layer's
-    // verifier accepts, or whose load WebKit cancelled unasked, is loaded
-    // once more, as the same load to the delegate.
+    // verifier accepts is loaded once more, one whose load WebKit cancelled
+    // unasked up to kCancelledLoadRetries times, as the same load to the
+    // delegate.
     bool restarting_ = false;
     bool retriedCertificate_ = false;
-    bool retriedCancelled_ = false;
+    int cancelledRetries_ = 0;
     bool stopAsked_ = false;  // stopLoading() since the current load was asked for
     // Navigations begun (loads asked for here, pages' own navigations): one
     // begun after the current load started is what cancelled it.

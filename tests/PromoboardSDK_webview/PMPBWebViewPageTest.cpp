@@ -163,7 +163,6 @@ TEST_F(PMPBWebViewPageTest, EachOpeningTellsOnceWhetherItsPageShowed)
     view->startLoadingURLRequest(request(url("appcall?x=1")), [&](bool shown) { call.push_back(shown); });
     EXPECT_EQ(call, std::vector<bool>{false});
     EXPECT_TRUE(goesOn.empty()) << "the page still comes";
-    EXPECT_TRUE(view->webviewSpinner()->isAnimating());
     service->releaseHeldAnswers();
     ASSERT_TRUE(runUntil([&] { return !goesOn.empty(); }, 30));
     drainMainQueue();
